@@ -75,6 +75,69 @@ Player DrawPosition(Player p)
     return p;
 }
 
+// A quarter turn counter-clockwise on the screen, where y grows downwards.
+static char LeftTurn(char heading)
+{
+    switch (heading) {
+    case 'R': return 'U';
+    case 'U': return 'L';
+    case 'L': return 'D';
+    case 'D': return 'R';
+    default: return heading;
+    }
+}
+
+static char RightTurn(char heading)
+{
+    switch (heading) {
+    case 'R': return 'D';
+    case 'D': return 'L';
+    case 'L': return 'U';
+    case 'U': return 'R';
+    default: return heading;
+    }
+}
+
+Player CheckKeys(Player p)
+{
+    if (p.theKeys.MoveLeft) {
+        p.LastMove = p.NextMove;
+        p.NextMove = LeftTurn(p.NextMove);
+    }
+    if (p.theKeys.MoveRight) {
+        p.LastMove = p.NextMove;
+        p.NextMove = RightTurn(p.NextMove);
+    }
+    CheckNormals();
+    return p;
+}
+
+// At a limit the speed stays and nothing pauses; a real change pauses 100 ms, so a
+// held key steps the speed at a pace a player can follow.
+static void ChangeSpeed(int wanted)
+{
+    if (wanted < 1) {
+        TheRest = 1;
+    } else if (wanted > 30) {
+        TheRest = 30;
+    } else {
+        TheRest = wanted;
+        rest(100);
+    }
+}
+
+void CheckNormals()
+{
+    if (key[KEY_Q]) {
+        quit = 1;
+        stop = 1;
+    } else if (key[KEY_EQUALS]) {
+        ChangeSpeed(TheRest - 1);
+    } else if (key[KEY_MINUS]) {
+        ChangeSpeed(TheRest + 1);
+    }
+}
+
 static void ClearArena()
 {
     for (int i = 0; i < ArenaWidth; i++)
@@ -94,6 +157,10 @@ static void DrawPlayfield()
 static void RunTick()
 {
     rest(TheRest);
+    player1.theKeys = MoveAround(player1.theKeys);
+    player2.theKeys = MoveAround(player2.theKeys);
+    player1 = CheckKeys(player1);
+    player2 = CheckKeys(player2);
     player1 = CheckPosition(player1);
     player2 = CheckPosition(player2);
     vsync();
@@ -107,6 +174,8 @@ void RunTime()
     player2 = reinitialize_player2(player2);
     DrawPlayfield();
     ClearArena();
+    clearScore();
+    drawScore(player1, player2);
     player1 = DrawPosition(player1);
     player2 = DrawPosition(player2);
     rest(1000);

@@ -20,4 +20,7 @@ void RunTime();
 Player CheckPosition(Player p);
 Player DrawPosition(Player p);
 
+Player CheckKeys(Player p);
+void CheckNormals();
+
 #endif
