@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include "music.h"
+#include "sound.h"
 #include "title.h"
 
 #include <allegro.h>
@@ -100,6 +102,7 @@ static char RightTurn(char heading)
 
 Player CheckKeys(Player p)
 {
+    MusicKeys();
     if (p.theKeys.MoveLeft) {
         p.LastMove = p.NextMove;
         p.NextMove = LeftTurn(p.NextMove);
@@ -157,6 +160,7 @@ static void DrawPlayfield()
 static void RunTick()
 {
     rest(TheRest);
+    SelectMusic();
     player1.theKeys = MoveAround(player1.theKeys);
     player2.theKeys = MoveAround(player2.theKeys);
     player1 = CheckKeys(player1);
@@ -181,6 +185,9 @@ void RunTime()
     rest(1000);
     while (!stop)
         RunTick();
+    if (!quit)
+        PlayDeath();
+    // Keys typed during the round or the crash sound must not start the next round.
     clear_keybuf();
 }
 
@@ -189,6 +196,8 @@ int main(int argc, char *argv[])
     (void)argc;
     (void)argv;
     init();
+    MusicInit();
+    Sound_Init();
     TitleScreen();
     game_init();
     title_shutdown();
@@ -202,6 +211,8 @@ int main(int argc, char *argv[])
         stop = 0;
     }
 
+    Music_shutdown();
+    Sound_shutdown();
     shutdown();
     return 0;
 }

@@ -77,6 +77,11 @@ static void record(const std::string &name, const std::string &arg = "")
         on_call(calls.back());
 }
 
+void record_call(const std::string &name, const std::string &arg)
+{
+    record(name, arg);
+}
+
 template <typename T>
 static std::string text(const T &value)
 {

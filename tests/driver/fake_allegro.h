@@ -49,6 +49,9 @@ extern bool sub_bitmap_fails;
 extern int install_sound_result;
 extern std::string install_sound_error;
 
+// For the other stand-ins: record a call and run on_call.
+void record_call(const std::string &name, const std::string &arg);
+
 // Back to a fresh state: no calls, clock at 0, empty buffer, keys up, no failures.
 void reset();
 
