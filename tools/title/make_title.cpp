@@ -275,7 +275,7 @@ struct Point {
     int x, y;
 };
 
-// Corners of a trail, from where its rider started to where its head is now; each
+// Corners of a trail, from where its player started to where its head is now; each
 // leg between two corners is horizontal or vertical.
 using Path = std::vector<Point>;
 
@@ -330,33 +330,33 @@ Colour head_light(Point head, Colour colour, float x, float y)
     return kWhite * spark + colour * flare;
 }
 
-struct Rider {
+struct PlayerTrail {
     Path path;
     Colour colour;
 };
 
-Colour rider_light(const Rider &rider, float x, float y)
+Colour player_trail_light(const PlayerTrail &trail, float x, float y)
 {
-    return trail_light(rider.path, rider.colour, x, y) +
-           head_light(rider.path.back(), rider.colour, x, y);
+    return trail_light(trail.path, trail.colour, x, y) +
+           head_light(trail.path.back(), trail.colour, x, y);
 }
 
-std::vector<Rider> riders()
+std::vector<PlayerTrail> player_trails()
 {
     Path blue{{60, 540}, {60, 250}, {190, 250}, {190, 330}, {310, 330}, {310, 280}, {372, 280}};
     Path green{{740, 540}, {740, 220}, {630, 220}, {630, 370}, {520, 370}, {520, 322}, {428, 322}};
     return {{blue, kBlue}, {green, kGreen}};
 }
 
-void draw_arena_floor(Image &image, const std::vector<Rider> &riders)
+void draw_arena_floor(Image &image, const std::vector<PlayerTrail> &player_trails)
 {
     for (int y = kArenaTop; y <= kArenaBottom; y++)
         for (int x = kArenaLeft; x <= kArenaRight; x++) {
             bool line = on_grid_line(x, y);
             Colour floor = (line ? kGridLine : kFloor) * vignette(x, y);
             Colour light = kBlack;
-            for (const Rider &rider : riders)
-                light = light + rider_light(rider, x, y);
+            for (const PlayerTrail &trail : player_trails)
+                light = light + player_trail_light(trail, x, y);
             // The grid lines are polished: they catch more of the trails' glow.
             image.at(x, y) = floor + light * (line ? 1.35f : 1.0f);
         }
@@ -464,7 +464,7 @@ void draw_controls(Image &image)
 Image compose_title()
 {
     Image image;
-    draw_arena_floor(image, riders());
+    draw_arena_floor(image, player_trails());
     draw_frame(image);
     draw_title(image);
     draw_controls(image);
