@@ -72,6 +72,14 @@ void destroy_midi(MIDI *piece)
     real<void (*)(MIDI *)>("destroy_midi")(piece);
 }
 
+// The library's destroy_midi stops the piece it takes for the one playing, and nothing
+// plays here: a null piece (after a failed load) is taken for it. Recorded as a stop,
+// so that it is not mistaken for a play_midi of the game's.
+void stop_midi(void)
+{
+    fake::record_call("stop_midi", "");
+}
+
 SAMPLE *load_sample(const char *filename)
 {
     SAMPLE *sample = real<SAMPLE *(*)(const char *)>("load_sample")(filename);
