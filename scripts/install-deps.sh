@@ -2,6 +2,7 @@
 # Installs, with apt-get, the Debian packages that are not installed yet.
 #   scripts/install-deps.sh build   what building and playing need
 #   scripts/install-deps.sh test    that, plus what the tests need
+#   scripts/install-deps.sh bench   that, plus what the benchmark's plot needs
 set -euo pipefail
 
 build_packages=(
@@ -14,11 +15,13 @@ test_packages=(
   googletest libgtest-dev
   xvfb xdotool x11-apps imagemagick libxtst-dev
 )
+bench_packages=(gnuplot-nox)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   test)  wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+  bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
