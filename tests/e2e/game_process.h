@@ -1,0 +1,43 @@
+#ifndef E2E_GAME_PROCESS_H
+#define E2E_GAME_PROCESS_H
+
+#include "child_process.h"
+#include "temp_dir.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// Where the build puts the game's media.
+inline std::string media_file(const std::string &name)
+{
+    return std::string(TRAILS_MEDIA_DIR) + "/" + name;
+}
+
+// The real game binary, run from a directory of the test's choice (by default the one
+// with the media, as the game expects).
+class GameProcess {
+public:
+    // No display: DISPLAY is left out of the game's environment.
+    GameProcess(const std::optional<std::string> &display, const std::string &working_dir = "");
+    ~GameProcess();
+
+    bool running() { return process_->running(); }
+    std::optional<ExitStatus> wait_for_exit(std::chrono::milliseconds deadline)
+    {
+        return process_->wait_for_exit(deadline);
+    }
+    void stop() { process_->stop(); }
+    std::string error_output() const;
+
+private:
+    TempDir home_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace e2e
+
+#endif
