@@ -4,7 +4,6 @@
 #include <X11/keysym.h>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace e2e {
 namespace {
@@ -56,6 +55,18 @@ const BadTitle kBadTitles[] = {
     {"ADirectory", [](const TempDir &dir) { std::filesystem::create_directory(dir.file("title.pcx")); }},
 };
 
+// "Critical error:\nsrc/title.cpp:N: Unable to load title graphic\n", with N a line number.
+bool IsTitleReport(const std::string &text)
+{
+    const std::string head = "Critical error:\nsrc/title.cpp:";
+    const std::string tail = ": Unable to load title graphic\n";
+    if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    std::string line = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return line.find_first_not_of("0123456789") == std::string::npos;
+}
+
 class BadTitlePicture : public ::testing::TestWithParam<BadTitle> {};
 
 TEST_P(BadTitlePicture, EndsTheGameWithTheTwoLineReport)
@@ -68,8 +79,7 @@ TEST_P(BadTitlePicture, EndsTheGameWithTheTwoLineReport)
     std::optional<ExitStatus> status = game.wait_for_exit(20s);
     ASSERT_TRUE(status) << "the game still runs";
     EXPECT_TRUE(status->exited && status->code == 1) << *status;
-    const std::regex report("Critical error:\nsrc/title\\.cpp:[0-9]+: Unable to load title graphic\n");
-    EXPECT_TRUE(std::regex_match(game.error_output(), report)) << game.error_output();
+    EXPECT_TRUE(IsTitleReport(game.error_output())) << game.error_output();
 }
 
 INSTANTIATE_TEST_SUITE_P(TitleFile, BadTitlePicture, ::testing::ValuesIn(kBadTitles),
