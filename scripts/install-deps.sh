@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian packages that are not installed yet.
 #   scripts/install-deps.sh build   what building and playing need
 #   scripts/install-deps.sh test    that, plus what the tests need
-#   scripts/install-deps.sh bench   that, plus what the benchmark's plot needs
+#   scripts/install-deps.sh bench   that, plus what the benchmark types and plots with
 set -euo pipefail
 
 build_packages=(
@@ -13,9 +13,9 @@ build_packages=(
 )
 test_packages=(
   googletest libgtest-dev
-  xvfb xdotool x11-apps imagemagick libxtst-dev
+  xvfb libxtst-dev  # the end-to-end tests start their own X server and type at it
 )
-bench_packages=(gnuplot-nox)
+bench_packages=(xdotool gnuplot-nox)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
