@@ -13,4 +13,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -DBUILD_TESTING=ON -DTRAILS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|driver'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|driver|soak'

@@ -4,6 +4,7 @@
 #include "music.h"
 #include "sound.h"
 
+#include <algorithm>
 #include <cstring>
 
 int trails_main(int argc, char *argv[]);
@@ -32,8 +33,8 @@ namespace {
 
 enum class Phase { BetweenRounds, OpeningPause, InTick, TickDrawn, BetweenTicks, RoundOver };
 
-// No round outlasts the arena's cells and no script asks for this many rounds: past
-// either the game has gone astray, and the run ends rather than hang.
+// No round outlasts the arena's cells, and past the rounds a script asks for (or this
+// many) the game has gone astray: the run ends rather than hang.
 const int tick_guard = 540 * 380 + 1;
 const int round_guard = 1000;
 
@@ -55,6 +56,9 @@ public:
             on_wait();
         if (script_.on_call)
             script_.on_call(call);
+        // `call` lives in the log: nothing may touch it after this.
+        if (!script_.keep_calls)
+            fake::calls.clear();
     }
 
 private:
@@ -78,7 +82,7 @@ private:
             return;
         if (phase_ == Phase::BetweenRounds || phase_ == Phase::RoundOver) {
             phase_ = Phase::OpeningPause;
-            if (round() == round_guard) {
+            if (round() == std::max(round_guard, script_.rounds)) {
                 ADD_FAILURE() << "the game keeps starting rounds";
                 throw fake::ScriptEnd();
             }

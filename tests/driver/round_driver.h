@@ -38,6 +38,7 @@ struct Script {
     int rounds = 1;                  // a key is pressed at each wait until this many rounds have started
     bool press_key_for_title = true;  // false: the test presses the title's key itself
     int tick_limit = 0;               // the run ends when any round reaches this tick (0: no limit)
+    bool keep_calls = true;           // false: fake::calls is emptied after every call, for runs too long to hold it
     KeyScript keys;                   // applied at the start of every tick
 
     std::function<void(int round)> round_start;             // in the opening pause; first steps drawn
