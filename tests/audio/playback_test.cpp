@@ -192,14 +192,6 @@ void play_as_the_game_does(SAMPLE* sample)
     play_sample(sample, 255, 1000, 1500, 0);
 }
 
-long first_sounding_frame(const Recording& recording, long from, int channel)
-{
-    for (long frame = from; frame < recording.frames(); ++frame)
-        if (std::abs(recording.samples[static_cast<std::size_t>(frame * recording.channels + channel)]) > 0.01f)
-            return frame;
-    return recording.frames();
-}
-
 TEST_F(Playback, CrashSoundComesFromTheRightSpeakerOnly)
 {
     install_game_sound();
@@ -234,13 +226,7 @@ TEST_F(Playback, GameRaisesThePitchByHalf)
     long onset = first_sounding_frame(recording, recording.frame_at_byte(start), 1);
     long window = recording.rate / 4;
     ASSERT_LE(onset + window, recording.frames());
-    int rising = 0;
-    for (long frame = onset + 1; frame < onset + window; ++frame) {
-        float before = recording.samples[static_cast<std::size_t>((frame - 1) * 2 + 1)];
-        float now = recording.samples[static_cast<std::size_t>(frame * 2 + 1)];
-        rising += before < 0.0f && now >= 0.0f;
-    }
-    EXPECT_NEAR(rising * 4.0, 1500.0, 15.0);
+    EXPECT_NEAR(tone_frequency(recording, 1, onset, onset + window), 1500.0, 15.0);
 }
 
 }  // namespace

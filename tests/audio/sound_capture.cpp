@@ -145,3 +145,38 @@ double channel_rms(const Recording& recording, int channel, long begin, long end
     }
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
+
+namespace {
+
+float sample_at(const Recording& recording, long frame, int channel)
+{
+    return recording.samples[static_cast<std::size_t>(frame * recording.channels + channel)];
+}
+
+}  // namespace
+
+long first_sounding_frame(const Recording& recording, long from, int channel, float level)
+{
+    for (long frame = from; frame < recording.frames(); ++frame)
+        if (std::abs(sample_at(recording, frame, channel)) > level)
+            return frame;
+    return recording.frames();
+}
+
+long last_sounding_frame(const Recording& recording, long from, int channel, float level)
+{
+    for (long frame = recording.frames() - 1; frame >= from; --frame)
+        if (std::abs(sample_at(recording, frame, channel)) > level)
+            return frame;
+    return recording.frames();
+}
+
+double tone_frequency(const Recording& recording, int channel, long begin, long end)
+{
+    if (end <= begin)
+        return 0.0;
+    int rising = 0;
+    for (long frame = begin + 1; frame < end; ++frame)
+        rising += sample_at(recording, frame - 1, channel) < 0.0f && sample_at(recording, frame, channel) >= 0.0f;
+    return rising * static_cast<double>(recording.rate) / static_cast<double>(end - begin);
+}

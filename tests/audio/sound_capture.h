@@ -60,3 +60,12 @@ Recording read_recording(const std::string& path);
 
 // Root mean square of one channel over frames [begin, end).
 double channel_rms(const Recording& recording, int channel, long begin, long end);
+
+// The first frame at or after `from`, and the last one, where the channel's level
+// passes `level`; frames() when there is none.
+long first_sounding_frame(const Recording& recording, long from, int channel, float level = 0.01f);
+long last_sounding_frame(const Recording& recording, long from, int channel, float level = 0.01f);
+
+// The pitch of a pure tone in one channel over frames [begin, end), from how often it
+// rises through zero.
+double tone_frequency(const Recording& recording, int channel, long begin, long end);

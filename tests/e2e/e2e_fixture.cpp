@@ -8,11 +8,17 @@ namespace e2e {
 
 void GameOnScreen::SetUp()
 {
+    start_display();
+    if (!HasFatalFailure())
+        game_ = std::make_unique<GameProcess>(xvfb_->display());
+}
+
+void GameOnScreen::start_display()
+{
     xvfb_ = std::make_unique<Xvfb>();
     ASSERT_TRUE(xvfb_->started()) << "no X server could be started (is Xvfb installed?)";
     x_ = std::make_unique<XClient>(xvfb_->display());
     ASSERT_TRUE(x_->connected()) << "no connection with the XTEST extension to " << xvfb_->display();
-    game_ = std::make_unique<GameProcess>(xvfb_->display());
 }
 
 bool GameOnScreen::wait_for(const Condition &condition, std::chrono::milliseconds deadline)

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 class GameOnScreen : public ::testing::Test {
 protected:
     void SetUp() override;
+    // The X server and the connection to it, for a fixture that starts the game itself.
+    void start_display();
 
     using Condition = std::function<bool(const Image &root)>;
 

@@ -27,7 +27,8 @@ std::string read_file(const std::string &path)
 
 }  // namespace
 
-GameProcess::GameProcess(const std::optional<std::string> &display, const std::string &working_dir)
+GameProcess::GameProcess(const std::optional<std::string> &display, const std::string &working_dir,
+                         const std::vector<std::string> &extra_environment)
 {
     write_silent_sound_setup(home_);
     Launch launch;
@@ -35,6 +36,7 @@ GameProcess::GameProcess(const std::optional<std::string> &display, const std::s
     std::vector<std::string> add = {"HOME=" + home_.path().string()};
     if (display)
         add.push_back("DISPLAY=" + *display);
+    add.insert(add.end(), extra_environment.begin(), extra_environment.end());
     launch.environment = environment_with({"DISPLAY"}, add);
     launch.working_dir = working_dir.empty() ? std::string(TRAILS_MEDIA_DIR) : working_dir;
     launch.stdout_file = home_.file("stdout.txt");
@@ -50,6 +52,11 @@ GameProcess::~GameProcess()
 std::string GameProcess::error_output() const
 {
     return read_file(home_.file("stderr.txt"));
+}
+
+std::string GameProcess::standard_output() const
+{
+    return read_file(home_.file("stdout.txt"));
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -21,8 +22,11 @@ inline std::string media_file(const std::string &name)
 // with the media, as the game expects).
 class GameProcess {
 public:
-    // No display: DISPLAY is left out of the game's environment.
-    GameProcess(const std::optional<std::string> &display, const std::string &working_dir = "");
+    // No display: DISPLAY is left out of the game's environment. `extra_environment`
+    // ("NAME=value", other than HOME and DISPLAY) is added to it, e.g. a sound setup
+    // in place of the silent one.
+    GameProcess(const std::optional<std::string> &display, const std::string &working_dir = "",
+                const std::vector<std::string> &extra_environment = {});
     ~GameProcess();
 
     bool running() { return process_->running(); }
@@ -32,6 +36,7 @@ public:
     }
     void stop() { process_->stop(); }
     std::string error_output() const;
+    std::string standard_output() const;
 
 private:
     TempDir home_;
