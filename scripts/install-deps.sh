@@ -14,6 +14,7 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev
   xvfb libxtst-dev  # the end-to-end tests start their own X server and type at it
+  valgrind          # the real binary's run under the memory checker
 )
 bench_packages=(xdotool gnuplot-nox)
 

@@ -28,11 +28,13 @@ std::string read_file(const std::string &path)
 }  // namespace
 
 GameProcess::GameProcess(const std::optional<std::string> &display, const std::string &working_dir,
-                         const std::vector<std::string> &extra_environment)
+                         const std::vector<std::string> &extra_environment,
+                         const std::vector<std::string> &command_prefix)
 {
     write_silent_sound_setup(home_);
     Launch launch;
-    launch.argv = {TRAILS_BINARY};
+    launch.argv = command_prefix;
+    launch.argv.push_back(TRAILS_BINARY);
     std::vector<std::string> add = {"HOME=" + home_.path().string()};
     if (display)
         add.push_back("DISPLAY=" + *display);

@@ -24,9 +24,11 @@ class GameProcess {
 public:
     // No display: DISPLAY is left out of the game's environment. `extra_environment`
     // ("NAME=value", other than HOME and DISPLAY) is added to it, e.g. a sound setup
-    // in place of the silent one.
+    // in place of the silent one. A `command_prefix` runs the game under another
+    // program, e.g. a memory checker, with the game's command line after it.
     GameProcess(const std::optional<std::string> &display, const std::string &working_dir = "",
-                const std::vector<std::string> &extra_environment = {});
+                const std::vector<std::string> &extra_environment = {},
+                const std::vector<std::string> &command_prefix = {});
     ~GameProcess();
 
     bool running() { return process_->running(); }
