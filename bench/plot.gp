@@ -1,5 +1,5 @@
-# gnuplot -e "out='DIR'" bench/plot.gp: DIR/pace.png from DIR/pace.dat and, when it
-# exists, DIR/no-heartbeat.dat (columns: pause, ideal tick/s, measured tick/s).
+# gnuplot -e "out='DIR'" bench/plot.gp: DIR/pace.png from the runs' data in DIR (columns:
+# pause, ideal tick/s, measured tick/s); a run whose file is missing is left out.
 set terminal pngcairo size 900,540
 set output out . '/pace.png'
 set title 'Ticks per second over the tick pause (70 Hz retrace)'
@@ -12,13 +12,18 @@ set grid
 set key bottom left
 set samples 3001
 ideal(r) = 70.0 / ceil(r * 0.07 - 1e-9)
-comparison = out . '/no-heartbeat.dat'
-has_comparison = system('test -s ' . comparison . ' && echo 1 || echo 0') + 0
-if (has_comparison) {
-    plot [1:30] ideal(x) with lines lw 2 lc rgb '#888888' title 'ideal', \
-         out . '/pace.dat' using 1:3 with linespoints pt 7 lc rgb '#0050c0' title 'measured', \
-         comparison using 1:3 with linespoints pt 5 lc rgb '#c04000' title 'measured, no 1 ms heartbeat (comparison)'
-} else {
-    plot [1:30] ideal(x) with lines lw 2 lc rgb '#888888' title 'ideal', \
-         out . '/pace.dat' using 1:3 with linespoints pt 7 lc rgb '#0050c0' title 'measured'
+runs = 'pace-music pace-no-music pace-no-sound no-heartbeat'
+labels = 'with|music without|music sound|absent no|1|ms|heartbeat|(comparison)'
+colours = '#0050c0 #00a040 #8040c0 #c04000'
+points = '7 9 11 5'
+has_data(f) = system('test -s ' . f . ' && echo 1 || echo 0') + 0
+label(i) = system('echo "' . word(labels, i) . '" | tr "|" " "')
+command = "plot [1:30] ideal(x) with lines lw 2 lc rgb '#888888' title 'ideal'"
+do for [i = 1:words(runs)] {
+    file = out . '/' . word(runs, i) . '.dat'
+    if (has_data(file)) {
+        command = command . sprintf(", '%s' using 1:3 with linespoints pt %s lc rgb '%s' title '%s'", \
+                                    file, word(points, i), word(colours, i), label(i))
+    }
 }
+eval command
