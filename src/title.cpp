@@ -56,13 +56,37 @@ void game_init()
         error_x(__FILE__, __LINE__, "Unable to create the score bar", nullptr);
 }
 
+static long PcxWord(const unsigned char *header, int at)
+{
+    return header[at] | header[at + 1] << 8;
+}
+
+// The library trusts the header's size: one the file cannot hold overflows or stalls it.
+static bool IsUnsafePicture(const char *filename)
+{
+    std::FILE *file = std::fopen(filename, "rb");
+    if (!file)
+        return false;
+    unsigned char header[128] = {};
+    bool whole = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fseek(file, 0, SEEK_END);
+    long data = std::ftell(file) - static_cast<long>(sizeof header);
+    std::fclose(file);
+    long width = PcxWord(header, 8) - PcxWord(header, 4) + 1;
+    long height = PcxWord(header, 10) - PcxWord(header, 6) + 1;
+    long bytes_per_line = PcxWord(header, 66);
+    long planes = header[65];
+    return !whole || width <= 0 || height <= 0 || width > bytes_per_line ||
+           2 * height * bytes_per_line * planes > 63 * data;  // a 2-byte run: 63 pixels at most
+}
+
 void TitleScreen()
 {
     if (set_gfx_mode(GFX_AUTODETECT, 800, 600, 0, 0) < 0)
         error_x(__FILE__, __LINE__, "Unable to set video mode", allegro_error);
     set_palette(desktop_palette);
     clear_to_color(screen, makecol(0, 0, 0));
-    titlescreen = load_bitmap("title.pcx", palette);
+    titlescreen = IsUnsafePicture("title.pcx") ? nullptr : load_bitmap("title.pcx", palette);
     if (!titlescreen)
         error_x(__FILE__, __LINE__, "Unable to load title graphic", nullptr);
     set_palette(palette);
