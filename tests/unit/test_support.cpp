@@ -2,6 +2,7 @@
 
 #include "fake_allegro.h"
 #include "game.h"
+#include "round_driver.h"
 
 #include <allegro.h>
 
@@ -109,13 +110,7 @@ int &CellAt(int x, int y)
 
 void GameStateTest::SetUp()
 {
-    fake::reset();
-    quit = 0;
-    stop = 0;
-    TheRest = 1;
-    player1 = Player{};
-    player2 = Player{};
-    std::memset(Arena, 0, sizeof Arena);
+    driver::reset_game();
 }
 
 void ScreenTest::SetUp()
