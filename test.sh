@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; exits non-zero on any failure.
-# The unit and round-driver tests run a second time under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The unit, round-driver, soak and hostile-media tests run a second time under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -13,4 +13,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -DBUILD_TESTING=ON -DTRAILS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|driver|soak'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|driver|soak|hostile'
